@@ -6,7 +6,6 @@
 #include "app/ConnectionLog.h"
 #include "fakes/CarelessOpenSsl.h"
 #include "fakes/Journal.h"
-#include "fakes/Watchdog.h"
 #include "server/RawServer.h"
 #include "threads/CallQueue.h"
 
@@ -69,7 +68,6 @@ protected:
         journal.add("failed " + textOf(error));
     }
 
-    const Watchdog watchdog{"a wait for the transport"};
     const CertificateAuthority authority = *CertificateAuthority::create();
     Journal journal;
     std::mutex mutex;
@@ -101,7 +99,10 @@ TEST_F(FailureKindsFixture, EachFailureSaysWhatItIs) {
     const std::string alert("\x15\x03\x03\0\x02\x02\x28", 7); // handshake_failure
     const RawServer::Reply endless = {RawServer::send("HTTP/1.1 200 OK\r\n\r\n"),
                                       RawServer::send(std::string(1 << 20, 'x')), RawServer::again()};
-    const std::string strHalf = "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf";
+    const auto half = RawServer::send("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nhalf");
+    const RawServer::Reply reset = {half, RawServer::pause(), RawServer::reset()},
+                           cut = {half, RawServer::close()},
+                           noHttp = {RawServer::send("hello\r\n\r\n"), RawServer::close()};
     std::vector<RawServer::Reply> none;
     RawServer server(none, secure()), plain(none), elsewhere(none, secure()), blurting(none, secure()),
         silent(none, secure()),
@@ -125,7 +126,8 @@ TEST_F(FailureKindsFixture, EachFailureSaysWhatItIs) {
         bool bBody = false;
         int nLimit = 20; // seconds
     };
-    const std::string strFar = "https://lync.example/";
+    const std::string strFar = "https://lync.example/", strPlain = plain.origin() + "/";
+    const RawServer::Reply goElsewhere = RawServer::redirect(elsewhere.origin() + "/", "307 Go");
     const Row rows[] = {
         {"malformed", plain.origin() + "/a b", "not sent"},
         {"no such name", "https://" + strNowhere + "/", "name not found"},
@@ -151,30 +153,14 @@ TEST_F(FailureKindsFixture, EachFailureSaysWhatItIs) {
         {"environment's proxy", strFar, "proxy", nullptr, {}, std::nullopt},
         {"exception from it", "https://127.0.0.1:1/", "refused", nullptr, {}, std::nullopt},
         {"closed", server.origin() + "/", "broke off", &server, {RawServer::close()}},
-        {"reset",
-         plain.origin() + "/",
-         "broke off",
-         &plain,
-         {RawServer::send(strHalf), RawServer::pause(), RawServer::reset()}},
-        {"cut", plain.origin() + "/", "broke off", &plain, {RawServer::send(strHalf), RawServer::close()}},
-        {"endless", plain.origin() + "/", "too large", &plain, endless},
-        {"body elsewhere",
-         plain.origin() + "/",
-         "redirect refused",
-         &plain,
-         RawServer::redirect(elsewhere.origin() + "/", "307 Go"),
-         "",
-         {},
-         true},
-        {"a file", plain.origin() + "/", "redirect refused", &plain,
-         RawServer::redirect("file:///etc/hostname")},
-        {"on to whom nobody trusts", plain.origin() + "/", "certificate not trusted" + strAuthority, &plain,
+        {"reset", strPlain, "broke off", &plain, reset},
+        {"cut", strPlain, "broke off", &plain, cut},
+        {"endless", strPlain, "too large", &plain, endless},
+        {"body elsewhere", strPlain, "redirect refused", &plain, goElsewhere, "", {}, true},
+        {"a file", strPlain, "redirect refused", &plain, RawServer::redirect("file:///etc/hostname")},
+        {"on to whom nobody trusts", strPlain, "certificate not trusted" + strAuthority, &plain,
          RawServer::redirect(unknown.origin() + "/")},
-        {"no HTTP",
-         plain.origin() + "/",
-         "failed",
-         &plain,
-         {RawServer::send("hello\r\n\r\n"), RawServer::close()}},
+        {"no HTTP", strPlain, "failed", &plain, noHttp},
     };
     for (const Row& row : rows)
         for (const bool bPoll : {false, true}) {
@@ -228,12 +214,14 @@ TEST_F(FailureKindsFixture, ObserverIsToldOnce) {
     RawServer::Reply latePage = page;
     latePage.insert(latePage.begin(), RawServer::pause());
     RawServer elsewhere({}, secure()), unknown({}, RawServer::Tls{*CertificateAuthority::createSelfSigned()});
+    const auto abroad = RawServer::redirect(elsewhere.origin() + "/"),
+               astray = RawServer::redirect(unknown.origin() + "/there?a");
     RawServer server({latePage,
                       page,
                       RawServer::redirect("/next?b"),
                       page,
-                      RawServer::redirect(elsewhere.origin() + "/"),
-                      RawServer::redirect(unknown.origin() + "/there?a"),
+                      abroad,
+                      astray,
                       page,
                       page,
                       {RawServer::waitForGo()}},
@@ -258,17 +246,15 @@ TEST_F(FailureKindsFixture, ObserverIsToldOnce) {
             strText += " " + strScheme;
         return strText + ", " + textOf(is.error);
     };
-    const std::string strAnswer = " 401 text/html Negotiate NTLM Basic, no failure";
+    const std::string strAnswer = " 401 text/html Negotiate NTLM Basic, no failure",
+                      strHost = "GET " + server.host(), strFirst = server.origin() + "/first";
     EXPECT_EQ(describe("POST", server.origin() + "/token?a=secret#b", false),
               "POST " + server.host() + " /token" + strAnswer);
     EXPECT_GE(told().duration, std::chrono::milliseconds(250)) << "of the pause";
-    EXPECT_EQ(describe("GET", server.origin() + "/poll?ack=1", true),
-              "GET " + server.host() + " /poll poll" + strAnswer);
-    EXPECT_EQ(describe("GET", server.origin() + "/first", false),
-              "GET " + server.host() + " /next" + strAnswer);
-    EXPECT_EQ(describe("GET", server.origin() + "/first", false),
-              "GET " + server.host() + " /first 302 , redirect refused");
-    EXPECT_EQ(describe("GET", server.origin() + "/first", false),
+    EXPECT_EQ(describe("GET", server.origin() + "/poll?ack=1", true), strHost + " /poll poll" + strAnswer);
+    EXPECT_EQ(describe("GET", strFirst, false), strHost + " /next" + strAnswer);
+    EXPECT_EQ(describe("GET", strFirst, false), strHost + " /first 302 , redirect refused");
+    EXPECT_EQ(describe("GET", strFirst, false),
               "GET " + unknown.host() + " /there 302 , certificate not trusted, issuer localhost");
     EXPECT_EQ(describe("GET", "https://pat:secret@lync.example:443/x?y", true),
               "GET lync.example /x poll 0 , not sent");
